@@ -19,6 +19,9 @@
 
 #include "host/banco/motor.h"
 
+#include "ambiente.h"
+#include "host/banco/copia.h"
+#include "host/banco/registrosapuracao.h"
 #include "utilitarios.h"
 
 namespace fs = std::filesystem;
@@ -629,6 +632,145 @@ TEST_F(LinhaDeComando, LoteSegueDepoisDeUmErroEGravaOsLivros) {
   r = Rodar("lote --db '" + banco_ + "' --inicio 01/01/2026 --fim 31/01/2026 --empresa 99");
   EXPECT_EQ(r.Codigo, 1);
   EXPECT_CONTEM(r.Erro, "Nenhum estabelecimento ativo até 31/01/2026 na empresa 99.");
+}
+
+// Rows of every table, and the settlement's records with the ids the database numbers taken by
+// establishment and rank (host/banco/registrosapuracao.h).
+std::string Contagens(const std::string& alvo) {
+  banco::TBanco db(alvo);
+  std::string r;
+  for (const std::string& t : banco::TabelasDoEscritorio(db)) r += t + "=" + std::to_string(banco::ContarLinhas(db, t)) + "\n";
+  return r;
+}
+std::string Registros(const std::string& alvo, int64_t filial = 0) {
+  banco::TBanco db(alvo);
+  return banco::RegistrosDaApuracao(db, filial);
+}
+int64_t Contar(const std::string& alvo, const std::string& sql) {
+  banco::TBanco db(alvo);
+  return db.execAndGet(sql).getInt64();
+}
+
+// The batch in two worker processes records what the serial batch records, row for row: the two
+// workers' writes interleave, so the raw ids differ, and every settlement table is compared with
+// each id taken as its establishment and rank; every table's count is the same. The table of the
+// batch is the serial one. Establishment 1 has three taxes due in January (the demo office's header
+// figures: regular ICMS 10,373.58, ST RJ 1,026.46 and ST MG 2,138.27), three TR04_IMPOSTO rows in
+// each run. With the suite's server, the same on two of its schemas (without the accounting
+// posting, which the server does not run yet: docs/servidor.md).
+// An establishment that fails in a worker is listed with its error; the worker goes on with the
+// next one and the exit code is 5.
+TEST_F(LinhaDeComando, LoteEmDoisProcessosGravaOMesmoQueOSerial) {
+  const std::string paralelo = Arquivo("paralelo.db");
+  ASSERT_EQ(Rodar("db demo '" + paralelo + "'").Codigo, 0);
+  std::ofstream(Arquivo("lote.txt")) << "[filial 3]\nedtFaturamento=131.500,00; edtEmpregados=12\n";
+  auto lote = [&](const std::string& alvo, const std::string& extra) {
+    return Rodar("lote --db '" + alvo + "' --inicio 01/01/2026 --fim 31/01/2026 --respostas '" + Arquivo("lote.txt") + "'" + extra);
+  };
+  auto tabela = [](const std::string& saida) { return saida.substr(saida.find('\n')); };
+  const TResultado serial = lote(banco_, " --contabilizar"), dois = lote(paralelo, " --contabilizar --processos 2");
+  ASSERT_EQ(serial.Codigo, 0) << serial.Erro;
+  ASSERT_EQ(dois.Codigo, 0) << dois.Saida << dois.Erro;
+  EXPECT_CONTEM(dois.Saida, " com 2 processos; 19 apurado(s).");
+  EXPECT_EQ(tabela(dois.Saida), tabela(serial.Saida));
+  EXPECT_EQ(Contar(paralelo, "SELECT COUNT(*) FROM TR04_IMPOSTO WHERE IDFILIAL = 1"), 3);
+  EXPECT_EQ(Contagens(paralelo), Contagens(banco_));
+  EXPECT_EQ(Registros(paralelo), Registros(banco_));
+  // July 2006: the RS small business 70 settles again its company's RS ICMS-ST, 71's among it, so
+  // the two must be taken in the serial order, by one worker.
+  auto julho = [&](const std::string& alvo, const std::string& extra) {
+    return Rodar("lote --db '" + alvo + "' --inicio 01/07/2006 --fim 31/07/2006" + extra).Codigo;
+  };
+  ASSERT_EQ(julho(banco_, ""), julho(paralelo, " --processos 3"));
+  EXPECT_EQ(Registros(paralelo), Registros(banco_));
+
+  if (const std::string servidor = ServidorDeTeste(); !servidor.empty()) {
+    const std::string um = EsquemaNovo(servidor), outro = EsquemaNovo(servidor);
+    for (const std::string& alvo : {um, outro}) ASSERT_EQ(Rodar("db demo '" + alvo + "'").Codigo, 0);
+    ASSERT_EQ(lote(um, "").Codigo, 0);
+    const TResultado r = lote(outro, " --processos 2");
+    ASSERT_EQ(r.Codigo, 0) << r.Saida << r.Erro;
+    EXPECT_EQ(Registros(outro), Registros(um));
+  }
+
+  // Establishment 2's bad CFOP refuses it alone (as in the serial batch above).
+  {
+    banco::TBanco db(paralelo, banco::kEscrita);
+    db.exec("INSERT INTO ES02_SAIDADET (IDSAIDADET, IDSAIDA, IDCFOP, VLRCONTABIL)"
+            " SELECT 99001, MIN(IDSAIDA), 999, 10 FROM ES02_SAIDA WHERE IDFILIAL = 2 AND DATAEMISSAO LIKE '2026-01-%'");
+  }
+  const TResultado erro = lote(paralelo, " --processos 3");
+  EXPECT_EQ(erro.Codigo, 5) << erro.Saida << erro.Erro;
+  EXPECT_CONTEM(erro.Saida, "18 apurado(s), 1 não.");
+  EXPECT_CONTEM(erro.Erro, "filial 2 - Exemplo Alimentos - Campinas: ");
+  EXPECT_CONTEM(erro.Erro, "IDCFOP 999 não existe em ES02_CFOP");
+}
+
+// db copiar: the demo office, with two tax rows the test adds (ids 500 and 501; the demo office
+// records none), moved to a new file: the counts table shows 19 establishments (the demo's 1-7,
+// 60-64, 70-71, 80-84), the one schema version row and the 2 tax rows on both sides, and the
+// check settlement of establishment 1 gives the same records; the copy holds every row as the
+// original. A target that holds an office is refused untouched. With the suite's server the office
+// goes to a schema of it and back to another file, every row as it left; the server's numbering
+// goes on right after the copied 501 (the check settlement's ids given back); the URI's password is
+// never shown.
+TEST_F(LinhaDeComando, CopiarEscritorioEntreMotores) {
+  {
+    banco::TBanco db(banco_, banco::kEscrita);
+    db.exec("INSERT INTO TR04_IMPOSTO (IDIMPOSTO, IDEMPRESA, IDFILIAL, IMPOSTO, INICIO, FIM, VLRIMPOSTO)"
+            " VALUES (500, 1, 1, '2001', '2025-11-01', '2025-11-30', 12.5), (501, 1, 2, '2001', '2025-11-01', '2025-11-30', 7)");
+  }
+  const std::string original = TodasAsLinhas(banco_);
+  auto copiar = [&](const std::string& de, const std::string& para) {
+    return Rodar("db copiar --de '" + de + "' --para '" + para + "'");
+  };
+  auto conferir = [](const TResultado& r) {
+    ASSERT_EQ(r.Codigo, 0) << r.Saida << r.Erro;
+    // The table's name in 24 columns, each count right-aligned in 12.
+    for (const auto& [tabela, n] : {std::pair{"SC00_FILIAL", "19"}, {"HS_VERSAO", "1"}, {"TR04_IMPOSTO", "2"}}) {
+      const std::string t = tabela, numero = std::string(12 - std::string(n).size(), ' ') + n;
+      EXPECT_CONTEM(r.Saida, "\n" + t + std::string(24 - t.size(), ' ') + numero + numero + "\n");
+    }
+    EXPECT_CONTEM(r.Saida, "Contagens iguais em todas as tabelas");
+    EXPECT_CONTEM(r.Saida, "Conferência: estabelecimento 1 apurado de ");
+    EXPECT_CONTEM(r.Saida, "registros iguais (");
+  };
+  const std::string copia = Arquivo("copia.db");
+  conferir(copiar(banco_, copia));
+  EXPECT_EQ(TodasAsLinhas(copia), original);
+
+  TResultado r = copiar(banco_, copia);
+  EXPECT_EQ(r.Codigo, 1);
+  EXPECT_CONTEM(r.Erro, "já tem dados (tabela ");
+  EXPECT_CONTEM(r.Erro, "Nada foi gravado.");
+  EXPECT_EQ(TodasAsLinhas(copia), original);
+
+  // Both places a URI may carry a password; a file name is shown as given.
+  EXPECT_EQ(banco::TBanco::SemSenha("postgresql://eu:s3nh@:a@host:5432/escritorio?password=outra&sslmode=require"),
+            "postgresql://eu:***@host:5432/escritorio?password=***&sslmode=require");
+  EXPECT_EQ(banco::TBanco::SemSenha("eu:senha@arquivo.db"), "eu:senha@arquivo.db");
+
+  const std::string servidor = ServidorDeTeste();
+  if (servidor.empty()) GTEST_SKIP() << "sem servidor (LIVRO_ICMS_BANCO_TESTE): só a cópia entre arquivos";
+  std::string uri = EsquemaNovo(servidor);
+  ASSERT_EQ(uri.rfind("postgresql://livro@", 0), 0u) << uri;
+  uri.replace(0, 19, "postgresql://livro:segredo@");
+  r = copiar(banco_, uri);
+  conferir(r);
+  EXPECT_CONTEM(r.Saida, "postgresql://livro:***@");
+  {
+    banco::TBanco db(uri, banco::kEscrita);
+    db.exec("INSERT INTO TR04_IMPOSTO (IDEMPRESA, IDFILIAL, IMPOSTO, INICIO, FIM) VALUES (1, 1, '2001', '2025-12-01', '2025-12-31')");
+    EXPECT_EQ(db.getLastInsertRowid(), 502);
+    db.exec("DELETE FROM TR04_IMPOSTO WHERE IDIMPOSTO = 502");
+  }
+  const std::string volta = Arquivo("volta.db");
+  conferir(copiar(uri, volta));
+  EXPECT_EQ(TodasAsLinhas(volta), original);
+  r = copiar(volta, uri);
+  EXPECT_EQ(r.Codigo, 1);
+  EXPECT_CONTEM(r.Erro, "postgresql://livro:***@");
+  for (const std::string& texto : {r.Saida, r.Erro}) EXPECT_EQ(texto.find("segredo"), std::string::npos) << texto;
 }
 
 }  // namespace
