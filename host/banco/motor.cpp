@@ -19,20 +19,33 @@ bool TBanco::EhServidor(const std::string& alvo) {
   return comeca("postgresql:") || comeca("postgres:");
 }
 
-std::string TBanco::SemSenha(const std::string& alvo) {
+std::string TBanco::SemSenha(const std::string& alvo, const std::string& senha) {
   if (!EhServidor(alvo)) return alvo;
   std::string r = alvo;
+  // postgresql://user:password@host...: the user part ends at the first '/' or '?' after "//".
   const size_t ini = r.find("//");
   if (ini != std::string::npos) {
-    const size_t fimAutoridade = std::min(r.find_first_of("/?", ini + 2), r.size());
-    const size_t arroba = r.rfind('@', fimAutoridade);
-    const size_t doisPontos = arroba == std::string::npos || arroba < ini ? std::string::npos : r.find(':', ini + 2);
-    if (doisPontos != std::string::npos && doisPontos < arroba) r.replace(doisPontos + 1, arroba - doisPontos - 1, "***");
+    const size_t fimAutoridade = r.find_first_of("/?", ini + 2);
+    const size_t arroba = r.rfind('@', fimAutoridade == std::string::npos ? r.size() : fimAutoridade);
+    if (arroba != std::string::npos && arroba > ini) {
+      const size_t dois = r.find(':', ini + 2);
+      if (dois != std::string::npos && dois < arroba)
+        r.replace(dois, arroba - dois, senha.empty() ? std::string() : ":" + senha);
+    }
   }
-  for (size_t p = r.find('?'); p != std::string::npos; p = r.find('&', p + 1)) {
-    if (r.compare(p + 1, 9, "password=") != 0) continue;
-    const size_t valor = p + 10;
-    r.replace(valor, std::min(r.find('&', valor), r.size()) - valor, "***");
+  // ...?password=...&... (libpq's parameters).
+  for (size_t p = r.find('?'); p != std::string::npos && p < r.size();) {
+    const size_t fim = r.find('&', p + 1);
+    const size_t f = fim == std::string::npos ? r.size() : fim;
+    if (r.compare(p + 1, 9, "password=") == 0) {
+      if (senha.empty()) {
+        r.erase(p + 1, f - p - (fim == std::string::npos ? 1 : 0));
+        if (fim == std::string::npos) r.erase(p, 1);
+        continue;
+      }
+      r.replace(p + 10, f - p - 10, senha);
+    }
+    p = r.find('&', p + 1);
   }
   return r;
 }
