@@ -748,10 +748,6 @@ TEST_F(LinhaDeComando, CopiarEscritorioEntreMotores) {
   ASSERT_EQ(Rodar("db criar '" + vazio + "'").Codigo, 0);
   conferir(copiar(banco, vazio));
 
-  // Both places a URI may carry a password; a file name is shown as given.
-  EXPECT_EQ(banco::TBanco::SemSenha("postgresql://eu:s3nh@:a@host:5432/escritorio?password=outra&sslmode=require"),
-            "postgresql://eu:***@host:5432/escritorio?password=***&sslmode=require");
-  EXPECT_EQ(banco::TBanco::SemSenha("eu:senha@arquivo.db"), "eu:senha@arquivo.db");
 
   const std::string servidor = ServidorDeTeste();
   if (servidor.empty()) GTEST_SKIP() << "sem servidor (LIVRO_ICMS_BANCO_TESTE): só a cópia entre arquivos";

@@ -158,6 +158,10 @@ TEST(ServidorDoEscritorio, SenhaDaConexaoNuncaMostrada) {
   EXPECT_EQ(banco::TBanco::SemSenha("postgresql://servidor:5432/escritorio?a=1&password=x", ""),
             "postgresql://servidor:5432/escritorio?a=1");
   EXPECT_EQ(banco::TBanco::SemSenha("/dados/ana:x@escritorio.db"), "/dados/ana:x@escritorio.db");
+  EXPECT_EQ(banco::TBanco::SemSenha("eu:senha@arquivo.db"), "eu:senha@arquivo.db");
+  // A password holding '@' and ':' ends at the last '@' before the host; both places at once.
+  EXPECT_EQ(banco::TBanco::SemSenha("postgresql://eu:s3nh@:a@host:5432/escritorio?password=outra&sslmode=require"),
+            "postgresql://eu:***@host:5432/escritorio?password=***&sslmode=require");
   try {
     TQDConnection::Abrir("postgresql://ana:s3gr3d0@/escritorio?host=/nao/existe");
     FAIL() << "conectou a um servidor que não existe";
